@@ -1,0 +1,307 @@
+// The results store, the same on an SQLite file and on a PostgreSQL server this program starts
+// for itself: records come back whole, a resend keeps one, queries select, stations writing at
+// once lose and double nothing, and a station killed while writing leaves no half record.
+#include "station/ResultsSpool.h"
+#include "station/ResultsStore.h"
+#include "station/SqlConnection.h"
+
+#include "common/TempFolder.h"
+#include "common/TextFileUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <random>
+#include <set>
+
+namespace {
+
+/** The private PostgreSQL server for this run (started on first use, stopped at exit). */
+class CPostgresServer {
+public:
+    static CPostgresServer& Get() {
+        static CPostgresServer server;
+        return server;
+    }
+    ~CPostgresServer() { Script("stop"); }
+    std::string status, url;
+
+private:
+    CPostgresServer() {
+        Script("start");
+        status = Trimmed(GetFile(m_dir.File("status")));
+        if (status == "running") url = Trimmed(GetFile(m_dir.File("url")));
+    }
+    void Script(const char* command) {
+        const std::string line = std::string(AURIVO_SOURCE_DIR) + "/.ci/postgres-server " +
+                                 command + " " + m_dir.Path() + " >/dev/null";
+        EXPECT_EQ(std::system(line.c_str()), 0) << line;
+    }
+    static std::string Trimmed(std::string s) {
+        while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
+            s.pop_back();
+        return s;
+    }
+    CTempFolder m_dir;
+};
+
+CTestRecord Record(const std::string& plan, const std::string& station, const std::string& at) {
+    CTestRecord r;
+    r.uuid = NewUuid();
+    r.station = station;
+    r.serial = "SN-" + r.uuid.substr(0, 8);
+    r.operatorName = "ann";
+    r.testedAt = at;
+    r.software = "aurivo 9";
+    r.planName = plan;
+    r.planHash = Sha256Hex(plan);
+    r.measurements.push_back({"m", Sha256Hex("p"), 2, false, {"step 2 in: Virtual Loopback"}});
+    CCheckResult limit;
+    limit.id = "thd";
+    limit.measurement = "m";
+    limit.value = 0.25;
+    limit.unit = "%";
+    limit.upper = 0.5;
+    limit.margin = 0.25;
+    limit.passed = true;
+    CCheckResult mask;
+    mask.id = "resp";
+    mask.measurement = "m";
+    mask.kind = ECheckKind::Mask;
+    mask.unit = "dB";
+    mask.lower = -1;
+    mask.value = -1.5;
+    mask.margin = -0.5;
+    mask.frequency = 15000;
+    CCheckResult missing; // a readout that showed no number
+    missing.id = "level";
+    missing.measurement = "m";
+    missing.lower = 1;
+    r.checks = {limit, mask, missing};
+    r.curves.push_back({"resp", {{100, 15000}, {0.25, -1.5}, "dB"}, {1, 1}, {-1, NAN}});
+    return r;
+}
+
+class ResultsStore : public testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        if (GetParam() == "sqlite") {
+            m_url = m_folder.File("db/results.sqlite");
+        } else {
+            const CPostgresServer& server = CPostgresServer::Get();
+            if (server.status.rfind("absent", 0) == 0) GTEST_SKIP() << server.status;
+            ASSERT_EQ(server.status, "running");
+            m_url = server.url;
+        }
+        m_plan = testing::UnitTest::GetInstance()->current_test_info()->name() + NewUuid();
+        m_store = Open();
+    }
+    std::unique_ptr<IResultsStore> Open() {
+        std::string error;
+        auto store = OpenResultsStore(m_url, error);
+        EXPECT_TRUE(store) << error;
+        return store;
+    }
+    std::unique_ptr<ISqlConnection> Raw() {
+        std::string error;
+        auto db = GetParam() == "sqlite" ? OpenSqlite(m_url, 10000, error)
+                                         : OpenPostgres(m_url, 5, error);
+        EXPECT_TRUE(db) << error;
+        return db;
+    }
+    int64_t Count(const CResultsQuery& q) {
+        int64_t n = -1;
+        std::string error;
+        EXPECT_TRUE(m_store->Count(q, n, error)) << error;
+        return n;
+    }
+
+    CTempFolder m_folder;
+    std::string m_url, m_plan;
+    std::unique_ptr<IResultsStore> m_store;
+};
+
+TEST_P(ResultsStore, ARecordComesBackWholeAndAResendKeepsOne) {
+    const CTestRecord r = Record(m_plan, "s1", "2026-12-07T10:00:00.000Z");
+    std::string error;
+    ASSERT_TRUE(m_store->Put(r, error)) << error;
+    ASSERT_TRUE(m_store->Put(r, error)) << error;
+    ASSERT_TRUE(Open()->Put(r, error)) << error;
+    std::vector<CTestRecord> found;
+    ASSERT_TRUE(m_store->Find({m_plan, "", ""}, found, error)) << error;
+    ASSERT_EQ(found.size(), 1u);
+    const CTestRecord& f = found[0];
+    EXPECT_EQ(RecordJson(f), RecordJson(r));
+    EXPECT_EQ(f.uuid, r.uuid);
+    EXPECT_EQ(f.serial, r.serial);
+    EXPECT_EQ(f.measurements.at(0).devices, r.measurements.at(0).devices);
+    EXPECT_TRUE(std::isnan(f.checks.at(2).value));
+    EXPECT_EQ(f.checks.at(2).margin, -INFINITY);
+    EXPECT_FALSE(f.checks.at(1).upper);
+    EXPECT_EQ(f.checks.at(1).frequency, 15000);
+    EXPECT_TRUE(std::isnan(f.curves.at(0).lower.at(1)));
+    // The items table holds one row per check, not two.
+    std::vector<CSqlRow> rows;
+    ASSERT_TRUE(Raw()->Execute("SELECT item, value, margin, passed FROM test_items WHERE uuid = $1 "
+                               "ORDER BY item",
+                               {r.uuid}, &rows, nullptr, error))
+        << error;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][0], "level");
+    EXPECT_FALSE(rows[0][1]); // no value: NULL, not 0
+    EXPECT_EQ(rows[1][0], "resp");
+    EXPECT_EQ(std::stod(*rows[1][2]), -0.5);
+    EXPECT_EQ(rows[2][3], "1");
+}
+
+TEST_P(ResultsStore, QueriesSelectByPlanStationAndTime) {
+    std::string error;
+    for (const auto& [station, at] : {std::pair{"s1", "2026-12-07T10:00:00.000Z"},
+                                      {"s2", "2026-12-07T11:00:00.000Z"},
+                                      {"s1", "2026-12-07T12:00:00.000Z"}})
+        ASSERT_TRUE(m_store->Put(Record(m_plan, station, at), error)) << error;
+    ASSERT_TRUE(m_store->Put(Record(m_plan + "x", "s1", "2026-12-07T13:00:00.000Z"), error));
+    EXPECT_EQ(Count({m_plan, "", ""}), 3);
+    EXPECT_EQ(Count({m_plan, "s1", ""}), 2);
+    EXPECT_EQ(Count({m_plan, "", "2026-12-07T11:00:00.000Z"}), 2);
+    EXPECT_EQ(Count({m_plan, "s2", "2026-12-07T11:00:00.001Z"}), 0);
+    std::vector<CTestRecord> found;
+    ASSERT_TRUE(m_store->Find({m_plan, "", ""}, found, error));
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[1].station, "s2"); // oldest first
+}
+
+// Children write through stores of their own, as station processes do.
+template <typename Body> std::vector<pid_t> Fork(int count, Body body) {
+    std::vector<pid_t> children;
+    for (int i = 0; i < count; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) _exit(body(i));
+        children.push_back(pid);
+    }
+    return children;
+}
+
+TEST_P(ResultsStore, StationsWritingAtOnceLoseAndDoubleNothing) {
+    constexpr int kStations = 4, kTests = 25;
+    const std::string url = m_url, plan = m_plan;
+    for (pid_t pid : Fork(kStations, [&](int station) {
+             std::string error;
+             auto store = OpenResultsStore(url, error);
+             if (!store) return 3;
+             for (int t = 0; t < kTests; ++t) {
+                 const CTestRecord r = Record(plan, "s" + std::to_string(station), UtcNowText());
+                 // Every record goes twice, as after a lost acknowledgement.
+                 if (!store->Put(r, error) || !store->Put(r, error)) return 4;
+             }
+             return 0;
+         })) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(Count({m_plan, "", ""}), kStations * kTests);
+    EXPECT_EQ(Count({m_plan, "s3", ""}), kTests);
+    std::vector<CTestRecord> found;
+    std::string error;
+    ASSERT_TRUE(m_store->Find({m_plan, "", ""}, found, error)) << error;
+    std::set<std::string> uuids;
+    for (const CTestRecord& r : found)
+        uuids.insert(r.uuid);
+    EXPECT_EQ(uuids.size(), size_t(kStations * kTests));
+}
+
+TEST_P(ResultsStore, AStationKilledWhileWritingLeavesNoHalfRecord) {
+    const std::string url = m_url, plan = m_plan;
+    std::mt19937 random(31);
+    for (int kill = 0; kill < 8; ++kill) {
+        const pid_t pid = Fork(1, [&](int) {
+                              std::string error;
+                              auto store = OpenResultsStore(url, error);
+                              while (store && store->Put(Record(plan, "s", UtcNowText()), error)) {}
+                              return 5;
+                          }).front();
+        usleep(useconds_t(std::uniform_int_distribution<int>(20000, 120000)(random)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
+    }
+    // Every stored record has all three of its items, and no item is without its record.
+    std::vector<CSqlRow> rows;
+    std::string error;
+    ASSERT_TRUE(Raw()->Execute("SELECT r.uuid, COUNT(i.item) FROM test_results r LEFT JOIN "
+                               "test_items i ON i.uuid = r.uuid WHERE r.plan = $1 GROUP BY r.uuid",
+                               {m_plan}, &rows, nullptr, error))
+        << error;
+    EXPECT_GT(rows.size(), 8u);
+    for (const CSqlRow& row : rows)
+        EXPECT_EQ(row[1], "3") << *row[0];
+    ASSERT_TRUE(Raw()->Execute("SELECT COUNT(*) FROM test_items WHERE uuid NOT IN "
+                               "(SELECT uuid FROM test_results)",
+                               {}, &rows, nullptr, error));
+    EXPECT_EQ(rows.back()[0], "0");
+    // And the store goes on taking records.
+    ASSERT_TRUE(Open()->Put(Record(m_plan, "s", UtcNowText()), error)) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ResultsStore, testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
+
+TEST(ResultsSpool, RecordsForAServerOutOfReachWaitInTheSpoolAndAreSentOnceItAnswers) {
+    const CPostgresServer& server = CPostgresServer::Get();
+    if (server.status.rfind("absent", 0) == 0) GTEST_SKIP() << server.status;
+    ASSERT_EQ(server.status, "running");
+    CTempFolder folder;
+    const std::string spoolPath = folder.File("spool.sqlite"), plan = "spool" + NewUuid();
+    const std::string away = "postgresql://aurivo@127.0.0.1:1/aurivo";
+    std::vector<CTestRecord> records;
+    for (int i = 0; i < 3; ++i) {
+        records.push_back(Record(plan, "s", UtcNowText()));
+        CStoreOutcome outcome;
+        std::string error;
+        ASSERT_TRUE(StoreRecord(away, spoolPath, records.back(), outcome, error)) << error;
+        EXPECT_TRUE(outcome.spooled);
+        EXPECT_EQ(outcome.where, spoolPath);
+        EXPECT_NE(outcome.reason.find("127.0.0.1"), std::string::npos) << outcome.reason;
+    }
+    std::string error;
+    auto live = OpenResultsStore(server.url, error);
+    ASSERT_TRUE(live) << error;
+    // A station that died after the server took a record but before the spool let it go.
+    ASSERT_TRUE(live->Put(records[0], error)) << error;
+    records.push_back(Record(plan, "s", UtcNowText()));
+    CStoreOutcome outcome;
+    ASSERT_TRUE(StoreRecord(server.url, spoolPath, records.back(), outcome, error)) << error;
+    EXPECT_FALSE(outcome.spooled);
+    EXPECT_EQ(outcome.sent, 3);
+    int64_t count = -1;
+    ASSERT_TRUE(live->Count({plan, "", ""}, count, error));
+    EXPECT_EQ(count, 4);
+    ASSERT_TRUE(OpenResultsStore(spoolPath, error)->Count({}, count, error));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(ServerUrlProblem("postgresql://a/b?nosuchoption=1"),
+              "postgresql://a/b?nosuchoption=1: invalid URI query parameter: \"nosuchoption\"");
+    EXPECT_EQ(ServerUrlProblem(server.url), "");
+}
+
+TEST(ResultsStoreSchema, AStoreOfANewerVersionIsRefusedAndAWrongUrlNamed) {
+    CTempFolder folder;
+    const std::string path = folder.File("r.sqlite");
+    std::string error;
+    ASSERT_TRUE(OpenResultsStore(path, error)) << error;
+    auto raw = OpenSqlite(path, 1000, error);
+    ASSERT_TRUE(raw->Execute("UPDATE aurivo_schema SET version = 2", {}, nullptr, nullptr, error));
+    EXPECT_FALSE(OpenResultsStore("sqlite:" + path, error));
+    EXPECT_EQ(error, path + ": the results schema is version 2, newer than this program's 1");
+    EXPECT_FALSE(OpenResultsStore("postgresql://nobody:secret@127.0.0.1:1/none", error));
+    EXPECT_EQ(error.rfind("postgresql://nobody@127.0.0.1:1/none: ", 0), 0u) << error;
+    EXPECT_EQ(error.find("secret"), std::string::npos);
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+} // namespace
