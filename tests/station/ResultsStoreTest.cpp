@@ -4,6 +4,7 @@
 #include "station/ResultsSpool.h"
 #include "station/ResultsStore.h"
 #include "station/SqlConnection.h"
+#include "station/YieldReport.h"
 
 #include "common/TempFolder.h"
 #include "common/TextFileUtil.h"
@@ -14,7 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 #include <set>
 
@@ -134,15 +137,8 @@ TEST_P(ResultsStore, ARecordComesBackWholeAndAResendKeepsOne) {
     ASSERT_TRUE(m_store->Find({m_plan, "", ""}, found, error)) << error;
     ASSERT_EQ(found.size(), 1u);
     const CTestRecord& f = found[0];
-    EXPECT_EQ(RecordJson(f), RecordJson(r));
-    EXPECT_EQ(f.uuid, r.uuid);
-    EXPECT_EQ(f.serial, r.serial);
-    EXPECT_EQ(f.measurements.at(0).devices, r.measurements.at(0).devices);
-    EXPECT_TRUE(std::isnan(f.checks.at(2).value));
+    EXPECT_EQ(RecordJson(f), RecordJson(r)); // every field, missing numbers as null
     EXPECT_EQ(f.checks.at(2).margin, -INFINITY);
-    EXPECT_FALSE(f.checks.at(1).upper);
-    EXPECT_EQ(f.checks.at(1).frequency, 15000);
-    EXPECT_TRUE(std::isnan(f.curves.at(0).lower.at(1)));
     // The items table holds one row per check, not two.
     std::vector<CSqlRow> rows;
     ASSERT_TRUE(Raw()->Execute("SELECT item, value, margin, passed FROM test_items WHERE uuid = $1 "
@@ -172,6 +168,175 @@ TEST_P(ResultsStore, QueriesSelectByPlanStationAndTime) {
     ASSERT_TRUE(m_store->Find({m_plan, "", ""}, found, error));
     ASSERT_EQ(found.size(), 3u);
     EXPECT_EQ(found[1].station, "s2"); // oldest first
+    ASSERT_TRUE(m_store->Find({m_plan, "", "", 2}, found, error));
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].testedAt, "2026-12-07T11:00:00.000Z"); // the newest two, oldest first
+}
+
+/** Random records over two plans and three stations at times that repeat: an item "a" whose
+ *  limits change from record to record, "b" far from zero with units that show no value, and a
+ *  mask "m". */
+std::vector<CTestRecord> RandomRecords(const std::string& plan, int count) {
+    std::mt19937 random(7);
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::vector<CTestRecord> records;
+    for (int i = 0; i < count; ++i) {
+        CTestRecord& r =
+            records.emplace_back(Record(pick(4) ? plan : plan + "x", "s" + std::to_string(pick(3)),
+                                        "2026-12-07T1" + std::to_string(pick(6)) + ":00:00.000Z"));
+        CCheckResult& a = r.checks[0];
+        a.id = "a";
+        a.value = 5 + normal(random);
+        a.lower = pick(2) ? std::optional<double>(pick(3)) : std::nullopt;
+        a.upper = 7 + pick(3);
+        a.passed = a.value < *a.upper && (!a.lower || a.value > *a.lower);
+        CCheckResult& b = r.checks[2];
+        b.id = "b";
+        b.value = pick(5) ? 1e9 + 3 * normal(random) : NAN;
+        b.passed = !std::isnan(b.value) && pick(4);
+        r.checks[1].id = "m";
+        r.checks[1].value = -1 + normal(random);
+        r.checks[1].passed = r.checks[1].value > -1;
+        r.passed = a.passed && b.passed && r.checks[1].passed;
+    }
+    return records;
+}
+
+bool Takes(const CResultsQuery& q, const CTestRecord& r) {
+    return r.planName == q.plan && (q.station.empty() || r.station == q.station) &&
+           r.testedAt >= q.since;
+}
+
+/** The report worked out plainly from the records the query takes, most failures first. */
+CYieldReport Recompute(const std::vector<CTestRecord>& records, const CResultsQuery& q) {
+    using CKeyed = std::pair<std::pair<std::string, std::string>, const CCheckResult*>;
+    std::map<std::string, std::vector<CKeyed>> checks;
+    CYieldReport report;
+    for (const CTestRecord& r : records) {
+        if (!Takes(q, r)) continue;
+        ++report.tests;
+        report.passed += r.passed;
+        for (const CCheckResult& c : r.checks)
+            checks[c.id].push_back({{r.testedAt, r.uuid}, &c});
+    }
+    for (const auto& [id, list] : checks) {
+        CItemStatistics s;
+        s.id = id;
+        const CCheckResult& latest = *std::max_element(list.begin(), list.end())->second;
+        s.unit = latest.unit;
+        s.mask = latest.kind == ECheckKind::Mask;
+        s.lower = latest.lower;
+        s.upper = latest.upper;
+        std::vector<double> values;
+        for (const auto& [key, c] : list) {
+            s.failures += !c->passed;
+            if (!std::isnan(c->value)) values.push_back(c->value);
+        }
+        s.count = int64_t(values.size());
+        s.least = *std::min_element(values.begin(), values.end());
+        s.most = *std::max_element(values.begin(), values.end());
+        for (double v : values)
+            s.mean += v / double(values.size());
+        for (double v : values)
+            s.sigma += (v - s.mean) * (v - s.mean) / double(values.size() - 1);
+        s.sigma = std::sqrt(s.sigma);
+        if (s.lower || s.upper)
+            s.cpk = std::min(s.upper.value_or(INFINITY) - s.mean,
+                             s.mean - s.lower.value_or(-INFINITY)) /
+                    (3 * s.sigma);
+        report.items.push_back(s);
+    }
+    std::stable_sort(report.items.begin(), report.items.end(),
+                     [](const auto& a, const auto& b) { return a.failures > b.failures; });
+    return report;
+}
+
+TEST_P(ResultsStore, StatisticsAndHistogramsEqualARecomputationFromTheRecords) {
+    const std::vector<CTestRecord> records = RandomRecords(m_plan, 60);
+    std::string error;
+    for (const CTestRecord& r : records)
+        ASSERT_TRUE(m_store->Put(r, error)) << error;
+    for (const CResultsQuery& q : {CResultsQuery{m_plan, "", ""}, CResultsQuery{m_plan, "s1", ""},
+                                   CResultsQuery{m_plan, "", "2026-12-07T13:00:00.000Z"}}) {
+        SCOPED_TRACE(q.station + q.since);
+        CYieldReport expected = Recompute(records, q), found;
+        ASSERT_TRUE(ReadYieldReport(*m_store, q, found, error)) << error;
+        EXPECT_EQ(found.tests, expected.tests);
+        EXPECT_EQ(found.passed, expected.passed);
+        ASSERT_EQ(found.items.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            const CItemStatistics &f = found.items[i], &e = expected.items[i];
+            EXPECT_EQ(f.id, e.id); // Pareto order
+            EXPECT_EQ(f.count, e.count) << e.id;
+            EXPECT_EQ(f.mask, e.mask) << e.id;
+            EXPECT_EQ(f.failures, e.failures) << e.id;
+            const double scale = std::fabs(e.mean) * 1e-12 + 1e-12;
+            EXPECT_NEAR(f.mean, e.mean, scale) << e.id;
+            EXPECT_NEAR(f.sigma, e.sigma, 1e-6 * e.sigma) << e.id;
+            EXPECT_EQ(f.least, e.least) << e.id;
+            EXPECT_EQ(f.most, e.most) << e.id;
+            EXPECT_EQ(f.lower, e.lower) << e.id;
+            EXPECT_EQ(f.upper, e.upper) << e.id;
+            EXPECT_NEAR(f.cpk.value_or(-99), e.cpk.value_or(-99), 1e-6) << e.id;
+        }
+        // Four bins from below the least value to the largest, which the last bin holds.
+        const CItemStatistics& a = *std::find_if(found.items.begin(), found.items.end(),
+                                                 [](const auto& s) { return s.id == "a"; });
+        const double width = (a.most - a.least) / 3.5;
+        std::vector<double> edges;
+        for (int k = 0; k <= 4; ++k)
+            edges.push_back(a.most - (4 - k) * width);
+        std::vector<int64_t> counts, want(4, 0);
+        ASSERT_TRUE(m_store->Histogram(q, "a", edges, counts, error)) << error;
+        for (const CTestRecord& r : records)
+            if (Takes(q, r))
+                for (int k = 0; k < 4; ++k)
+                    want[size_t(k)] += r.checks[0].value >= edges[size_t(k)] &&
+                                       (r.checks[0].value < edges[size_t(k) + 1] ||
+                                        (k == 3 && r.checks[0].value == edges[4]));
+        EXPECT_EQ(counts, want);
+    }
+}
+
+TEST_P(ResultsStore, AVersion1StoreIsMigratedWithItsItemsCounted) {
+    std::string error;
+    if (GetParam() == "postgresql") { // a database of its own, with no tables yet
+        ASSERT_TRUE(Raw()->Execute("CREATE DATABASE version1", {}, nullptr, nullptr, error));
+        m_url = m_url.substr(0, m_url.rfind('/')) + "/version1";
+    } else {
+        m_url = m_folder.File("version1.sqlite");
+    }
+    auto db = Raw();
+    for (const char* statement :
+         {"CREATE TABLE aurivo_schema (version INTEGER NOT NULL)",
+          "INSERT INTO aurivo_schema (version) VALUES (1)",
+          "CREATE TABLE test_results (uuid TEXT PRIMARY KEY, tested_at TEXT NOT NULL, "
+          "station TEXT NOT NULL, serial TEXT NOT NULL, operator TEXT NOT NULL, software TEXT "
+          "NOT NULL, plan TEXT NOT NULL, plan_sha256 TEXT NOT NULL, verdict TEXT NOT NULL, "
+          "record TEXT NOT NULL)",
+          "CREATE TABLE test_items (uuid TEXT NOT NULL REFERENCES test_results (uuid), item "
+          "TEXT NOT NULL, measurement TEXT NOT NULL, kind TEXT NOT NULL, value DOUBLE "
+          "PRECISION, unit TEXT NOT NULL, lower_limit DOUBLE PRECISION, upper_limit DOUBLE "
+          "PRECISION, margin DOUBLE PRECISION, frequency DOUBLE PRECISION, passed INTEGER NOT "
+          "NULL, PRIMARY KEY (uuid, item))",
+          "INSERT INTO test_results VALUES ('u1', 'T1', 's1', 'A', 'o', 'v', 'p', 'h', 'PASS', "
+          "'{}'), ('u2', 'T2', 's2', 'B', 'o', 'v', 'p', 'h', 'FAIL', '{}')",
+          "INSERT INTO test_items VALUES ('u1', 'thd', 'm', 'limit', 0.25, '%', NULL, 0.5, "
+          "0.25, NULL, 1), ('u2', 'thd', 'm', 'limit', 0.75, '%', NULL, 0.6, -0.15, NULL, 0)"})
+        ASSERT_TRUE(db->Execute(statement, {}, nullptr, nullptr, error)) << error;
+    auto store = OpenResultsStore(m_url, error);
+    ASSERT_TRUE(store) << error;
+    CYieldReport report;
+    ASSERT_TRUE(ReadYieldReport(*store, {"p", "s2", ""}, report, error)) << error;
+    EXPECT_EQ(report.tests, 1);
+    ASSERT_EQ(report.items.size(), 1u);
+    EXPECT_EQ(report.items[0].failures, 1);
+    EXPECT_EQ(report.items[0].mean, 0.75);
+    EXPECT_EQ(report.items[0].upper, 0.6);
+    std::vector<CSqlRow> rows;
+    ASSERT_TRUE(db->Execute("SELECT MAX(version) FROM aurivo_schema", {}, &rows, nullptr, error));
+    EXPECT_EQ(rows.at(0).at(0), "2");
 }
 
 // Children write through stores of their own, as station processes do.
@@ -305,9 +470,9 @@ TEST(ResultsStoreSchema, AStoreOfANewerVersionIsRefusedAndAWrongUrlNamed) {
     std::string error;
     ASSERT_TRUE(OpenResultsStore(path, error)) << error;
     auto raw = OpenSqlite(path, 1000, error);
-    ASSERT_TRUE(raw->Execute("UPDATE aurivo_schema SET version = 2", {}, nullptr, nullptr, error));
+    ASSERT_TRUE(raw->Execute("UPDATE aurivo_schema SET version = 3", {}, nullptr, nullptr, error));
     EXPECT_FALSE(OpenResultsStore("sqlite:" + path, error));
-    EXPECT_EQ(error, path + ": the results schema is version 2, newer than this program's 1");
+    EXPECT_EQ(error, path + ": the results schema is version 3, newer than this program's 2");
     EXPECT_FALSE(OpenResultsStore("postgresql://nobody:secret@127.0.0.1:1/none", error));
     EXPECT_EQ(error.rfind("postgresql://nobody@127.0.0.1:1/none: ", 0), 0u) << error;
     EXPECT_EQ(error.find("secret"), std::string::npos);
